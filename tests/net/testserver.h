@@ -53,7 +53,7 @@ inline QByteArray gzipped(const QByteArray &plain)
     return packed;
 }
 
-/// A certificate for 127.0.0.1 that nobody has signed, and its key; used for nothing else.
+/// A self-signed certificate for 127.0.0.1 and its key, for these tests only.
 inline const QByteArray testKey = R"(-----BEGIN PRIVATE KEY-----
 MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgd/a8nOX/VVGd1jxy
 AXcNpOtUW0SCdBU04Ybi/zA7DJahRANCAAQy179Ct+hJajnBrPJb2CCOp6RvchY8
@@ -73,7 +73,7 @@ YfHgfqBJdSJQMDoCEi01FIa/s98=
 )";
 
 /// An HTTP server on the loopback that answers a path with given bytes and then closes, or with
-/// what a function does to the socket. Unknown paths are never answered.
+/// a function that writes to the socket. Unknown paths are never answered.
 class TestServer
 {
 public:
